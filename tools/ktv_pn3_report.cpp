@@ -1,5 +1,6 @@
 // ktv-pn3-report: writes the calculation report of a project file without opening a window.
 #include <QGuiApplication>
+#include <QString>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,9 +8,22 @@
 #include "report/family_entries.h"
 #include "report_tool.h"
 
+namespace {
+
+// Qt's warnings go to stderr like the command's own messages; the one about a missing runtime
+// folder of the offscreen platform is noise for a batch command and is dropped.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg) return;
+  if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  std::cerr << "ktv-pn3-report: qt: " << message.toStdString() << "\n";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // A report needs fonts but no screen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(QtMessages);
   QGuiApplication app(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   return ktv::RunReportTool(args, std::cout, std::cerr, ktv::FamilyReportEntries());
