@@ -223,7 +223,15 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
     error = "no project file given";
     return std::nullopt;
   }
+  if (!o.vary.empty() && o.propose.empty()) {
+    error = "--vary needs --propose OUT.mdb";
+    return std::nullopt;
+  }
   if (o.many) {
+    if (!o.propose.empty() && o.projects.size() != 1) {
+      error = "--propose takes one project";
+      return std::nullopt;
+    }
     if ((o.also_json || o.also_text) && o.dir.empty()) {
       error = "--json and --text write beside the reports: give -d DIR";
       return std::nullopt;
@@ -234,17 +242,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
     }
     return o;
   }
-  if (!o.vary.empty() && o.propose.empty()) {
-    error = "--vary needs --propose OUT.mdb";
-    return std::nullopt;
-  }
-  if (!o.propose.empty()) {
-    if (o.many) {
-      error = "--propose takes one project";
-      return std::nullopt;
-    }
-    return o;
-  }
+  if (!o.propose.empty()) return o;
   if (o.pdf.empty() && o.json.empty() && o.text.empty()) {
     error = "nothing to write: give -o, --json or --text";
     return std::nullopt;
@@ -299,6 +297,7 @@ std::string ReportToolUsage() {
   return R"(usage: ktv-pn3-report PROJECT.mdb [-o REPORT.pdf] [--json VALUES.json] [--text REPORT.txt]
        ktv-pn3-report PROJECT.mdb|FOLDER... [-d DIR [--json] [--text]] [--summary FILE]
        ktv-pn3-report PROJECT.mdb --propose OUT.mdb [--vary NAME=LO:HI:STEP ...]
+                      [-d DIR [--json] [--text]] [--summary FILE]
        ktv-pn3-report -- -PROJECT.mdb OPTIONS   (a name that begins with "-" follows "--")
 
 Builds the calculation report of the project's stored wall family (cover, header and chapters,
@@ -334,8 +333,10 @@ Design assistant (断面の提案):
   --vary NAME=LO:HI:STEP  a value that may change: T1..T3, L1..L3, D0..D4, B (mm), Size00..
                      Size07 (stored bar size index), ctc00..ctc07 (mm); default: the family's
                      dimensions within +-50 %, 50 mm steps (10 mm for D)
-  Status 7 when no section on the grid passes; the message names the checks that fail at
-  every section.
+  With -d and --summary the present and the proposed project are then built as two projects
+  of the form for many: both reports, and a summary with a row for each section.
+  Status 7 when no section on the grid passes (nothing is written); the message names the
+  checks that fail at every section.
 
 A failed project is listed with its cause and the others go on; on a terminal each project's
 outcome is shown. Status 6 when any project failed.
@@ -793,8 +794,11 @@ std::string Shown(double value) {
 }
 
 // The design assistant: the lightest section on the grid that passes every check, written as a
-// copy of the project with the new values. The input file is only read.
-int RunProposal(const Options& o, std::ostream& out, std::ostream& err) {
+// copy of the project with the new values. The input file is only read. With -d or --summary the
+// present and the proposed project are then built as two projects of the form for many, so that
+// their reports and the rows of one table set the two sections side by side.
+int RunProposal(const Options& o, std::ostream& out, std::ostream& err,
+                const FamilyEntryTable& entries, TemporaryFiles* temporaries, bool progress) {
   auto fail = [&](int status, const std::string& message) {
     err << kName << ": " << OneLine(message) << "\n";
     return status;
@@ -802,6 +806,14 @@ int RunProposal(const Options& o, std::ostream& out, std::ostream& err) {
   const std::string& project = o.projects.front();
   if (SameFile(o.propose, project)) {
     return fail(kExitUsage, o.propose + ": the proposal must not be written over the project");
+  }
+  namespace fs = std::filesystem;
+  if (!o.dir.empty() && fs::path(o.propose).stem() == fs::path(project).stem()) {
+    return fail(kExitUsage, o.propose + ": with -d the proposal needs a name of its own (" +
+                                fs::path(project).stem().string() + " is the project's)");
+  }
+  if (const std::string fault = OutputPlaceFault(o.propose); !fault.empty()) {
+    return fail(kExitOutput, fault);
   }
   ProjectData data;
   try {
@@ -844,23 +856,36 @@ int RunProposal(const Options& o, std::ostream& out, std::ostream& err) {
   };
   if (proposal.present.computed) measures("present", proposal.present);
   measures("proposed", proposal.proposed);
-  // The input file copied and its tables rewritten under a temporary name, then renamed into
-  // place: a failure leaves no half-written proposal.
-  namespace fs = std::filesystem;
-  const std::string temporary = o.propose + ".ktv-propose.tmp";
+  // The project copied through the engine (its WAL included) into a private folder, its tables
+  // rewritten there, then the file put in place whole: a failure or a signal leaves no
+  // half-written proposal, and the project itself is only read.
   try {
-    fs::copy_file(project, temporary, fs::copy_options::overwrite_existing);
+    std::unique_lock<std::mutex> making;
+    if (temporaries) making = temporaries->HoldRemoval();
+    QTemporaryDir work;
+    if (!work.isValid()) throw std::runtime_error("cannot create a temporary folder");
+    if (temporaries) temporaries->Add(work.path().toStdString());
+    if (making) making.unlock();
+    const QString working = work.path() + "/Data.mdb";
+    CopyProjectFile(project, working.toStdString());
     {
-      ProjectDatabase db = ProjectDatabase::Open(temporary);
+      ProjectDatabase db = ProjectDatabase::Open(working.toStdString());
       WriteProjectData(proposal.project, db);
     }
-    fs::rename(temporary, o.propose);
+    QFile file(working);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the copy");
+    WatchOutput(o.propose, temporaries);
+    if (temporaries) making = temporaries->HoldRemoval();
+    WriteOutput(o.propose, file.readAll());
   } catch (const std::exception& e) {
-    std::error_code ec;
-    fs::remove(temporary, ec);
     return fail(kExitOutput, o.propose + ": " + e.what());
   }
-  return kExitOk;
+  if (!o.many) return kExitOk;
+  Options both = o;
+  both.projects = {project, o.propose};
+  both.propose.clear();
+  both.vary.clear();
+  return RunManyProjects(both, out, err, entries, temporaries, progress);
 }
 
 }  // namespace
@@ -879,7 +904,7 @@ int RunReportTool(const std::vector<std::string>& args, std::ostream& out, std::
     out << ReportToolUsage();
     return kExitOk;
   }
-  if (!o.propose.empty()) return RunProposal(o, out, err);
+  if (!o.propose.empty()) return RunProposal(o, out, err, entries, temporaries, progress);
   if (o.many) return RunManyProjects(o, out, err, entries, temporaries, progress);
   return RunOneProject(o, out, err, entries, temporaries);
 }

@@ -61,6 +61,37 @@ TEST(ProposeTool, WritesAProposalWhoseReportHasNoNgAndLeavesTheProjectAlone) {
   }
 }
 
+TEST(ProposeTool, WithADirAndASummaryBothSectionsAreReportedSideBySide) {
+  namespace fs = std::filesystem;
+  const std::string project = std::string(KTV_LEANING_DATA_DIR) + "/standard_leaning_si.mdb";
+  const std::string dir = kOut + "/proposal_both";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string out = dir + "/proposed.mdb";
+  const ProposeRun r =
+      Tool({project, "--propose", out, "--vary", "T1=3000:4000:500", "--vary", "L1=850:1450:300",
+            "--vary", "B=2400:2800:400", "-d", dir, "--text", "--summary", dir + "/s.csv"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_TRUE(fs::exists(dir + "/standard_leaning_si.pdf"));
+  EXPECT_TRUE(fs::exists(dir + "/proposed.pdf"));
+  EXPECT_NE(Bytes(dir + "/standard_leaning_si.txt").find("ＮＧ"), std::string::npos);
+  EXPECT_EQ(Bytes(dir + "/proposed.txt").find("ＮＧ"), std::string::npos);
+  // A header and one row for each section, the present one first.
+  std::istringstream csv(Bytes(dir + "/s.csv"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(csv, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[1].find("standard_leaning_si.mdb"), std::string::npos);
+  EXPECT_NE(lines[1].find("ＮＧ"), std::string::npos);
+  EXPECT_NE(lines[2].find("proposed.mdb"), std::string::npos);
+  EXPECT_EQ(lines[2].find("ＮＧ"), std::string::npos);
+
+  // The proposal may not take the project's own report name in DIR.
+  const ProposeRun same = Tool({project, "--propose", kOut + "/standard_leaning_si.mdb", "--vary",
+                                "T1=3000:4000:500", "-d", dir});
+  EXPECT_EQ(same.status, kExitUsage) << same.err;
+}
+
 TEST(ProposeTool, NoPassingSectionExitsWithSevenNamingTheCheck) {
   const std::string out = kOut + "/none.mdb";
   std::filesystem::remove(out);
