@@ -1123,9 +1123,12 @@ ProposalDialog* InputWindow::OpenProposalDialog() {
   if (in.family == WallFamily::Cantilever) {
     // The chosen bars may change within the catalogue, their spacings from 100 to 300 mm.
     for (int i = 0; i < 8; ++i) {
-      if (in.bar_size[i] < 1) continue;
+      // A second arrangement that is not there ("  -  ", first in its list) stays away.
+      const bool second = i % 2 == 1;
+      if (second && in.bar_size[i] < 1) continue;
       const std::string n = std::to_string(i);
-      setup.offered.push_back({"Size0" + n, 1, static_cast<double>(bar_size_[i]->count() - 1), 1});
+      setup.offered.push_back(
+          {"Size0" + n, second ? 1.0 : 0.0, static_cast<double>(bar_size_[i]->count() - 1), 1});
       setup.offered.push_back({"ctc0" + n, 100, 300, 25});
     }
     setup.steel = true;

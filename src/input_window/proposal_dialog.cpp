@@ -16,6 +16,7 @@
 #include <map>
 #include <tuple>
 
+#include "app/catalogue.h"
 #include "input_window/verdict_panel.h"
 
 namespace ktv {
@@ -25,14 +26,37 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 enum Column { kName, kTick, kLo, kHi, kStep, kPresent, kColumns };
 
-// How a grid value reads: lengths in mm, bar positions by catalogue number.
-QString Caption(const std::string& name) {
-  if (name.rfind("Size", 0) == 0) return QStringLiteral("鉄筋径 %1").arg(Q(name.substr(4)));
-  if (name.rfind("ctc", 0) == 0) return QStringLiteral("ピッチ %1 (mm)").arg(Q(name.substr(3)));
-  return QStringLiteral("%1 (mm)").arg(Q(name));
+QString Number(double v) { return QString::number(v, 'g', 10); }
+
+// The bar position 0–7 of "Size0n" / "ctc0n"; -1 for a dimension.
+int BarPosition(const std::string& name) {
+  for (const char* prefix : {"Size0", "ctc0"}) {
+    const std::string p = prefix;
+    if (name.size() == p.size() + 1 && name.rfind(p, 0) == 0 && name.back() >= '0' &&
+        name.back() <= '7') {
+      return name.back() - '0';
+    }
+  }
+  return -1;
+}
+bool IsBarSize(const std::string& name) { return name.rfind("Size", 0) == 0; }
+
+// A bar position as the materials page names it: "A-A'配筋1".
+QString PositionName(int position) {
+  static const char* const kSections[] = {"A-A'", "B-B'", "C-C'", "D-D'"};
+  return QStringLiteral("%1配筋%2")
+      .arg(QLatin1String(kSections[position / 2]))
+      .arg(position % 2 + 1);
 }
 
-QString Number(double v) { return QString::number(v, 'g', 10); }
+// How a grid value reads: lengths in mm, bars by the names of the materials page.
+QString Caption(const std::string& name) {
+  const int position = BarPosition(name);
+  if (position >= 0 && IsBarSize(name))
+    return QStringLiteral("%1 鉄筋径").arg(PositionName(position));
+  if (position >= 0) return QStringLiteral("%1 @ (mm)").arg(PositionName(position));
+  return QStringLiteral("%1 (mm)").arg(Q(name));
+}
 
 std::optional<double> ReadNumber(const QString& text) {
   bool ok = false;
@@ -52,6 +76,39 @@ QString RowName(const CheckRow& row) {
 }
 
 }  // namespace
+
+std::vector<QString> ProposalDialog::BarNames(int position) const {
+  std::vector<QString> names;
+  const int type = setup_.present.rebar ? setup_.present.rebar->kind : 1;
+  for (const std::string& entry : SizeListEntries(type, position))
+    names.push_back(Q(entry).trimmed());
+  return names;
+}
+
+QString ProposalDialog::Shown(const std::string& name, double value) const {
+  const int position = BarPosition(name);
+  if (position < 0 || !IsBarSize(name)) return Number(value);
+  const std::vector<QString> names = BarNames(position);
+  const double index = std::round(value);
+  if (index == value && index >= 0 && index < static_cast<double>(names.size())) {
+    return names[static_cast<size_t>(index)];
+  }
+  return Number(value);
+}
+
+std::optional<double> ProposalDialog::Read(const std::string& name, const QString& text) const {
+  const int position = BarPosition(name);
+  if (position >= 0 && IsBarSize(name)) {
+    // A bar by its name ("D19") or by its place in the list.
+    const std::vector<QString> names = BarNames(position);
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (!names[i].isEmpty() && names[i].compare(text.trimmed(), Qt::CaseInsensitive) == 0) {
+        return static_cast<double>(i);
+      }
+    }
+  }
+  return ReadNumber(text);
+}
 
 ProposalDialog::ProposalDialog(ProposalDialogSetup setup, QWidget* parent)
     : QDialog(parent), setup_(std::move(setup)) {
@@ -156,11 +213,20 @@ void ProposalDialog::AddAxisRow(const GridAxis& axis, bool ticked) {
   tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
   tick->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
   grid_->setItem(r, kTick, tick);
-  grid_->setItem(r, kLo, new QTableWidgetItem(Number(axis.lo)));
-  grid_->setItem(r, kHi, new QTableWidgetItem(Number(axis.hi)));
+  grid_->setItem(r, kLo, new QTableWidgetItem(Shown(axis.name, axis.lo)));
+  grid_->setItem(r, kHi, new QTableWidgetItem(Shown(axis.name, axis.hi)));
   grid_->setItem(r, kStep, new QTableWidgetItem(Number(axis.step)));
+  if (IsBarSize(axis.name) && BarPosition(axis.name) >= 0) {
+    QStringList names;
+    for (const QString& n : BarNames(BarPosition(axis.name))) {
+      if (!n.isEmpty()) names << n;
+    }
+    const QString tip =
+        QStringLiteral("鉄筋径: %1（刻みは一覧の順で）").arg(names.join(QStringLiteral("、")));
+    for (int c : {kLo, kHi, kStep}) grid_->item(r, c)->setToolTip(tip);
+  }
   const std::optional<double> present = FieldValue(setup_.present, axis.name);
-  auto* now = new QTableWidgetItem(present ? Number(*present) : QString());
+  auto* now = new QTableWidgetItem(present ? Shown(axis.name, *present) : QString());
   now->setFlags(Qt::ItemIsEnabled);
   grid_->setItem(r, kPresent, now);
 }
@@ -169,16 +235,16 @@ std::optional<std::vector<GridAxis>> ProposalDialog::TickedAxes(QString& message
   std::vector<GridAxis> axes;
   for (int r = 0; r < grid_->rowCount(); ++r) {
     if (grid_->item(r, kTick)->checkState() != Qt::Checked) continue;
-    const std::optional<double> lo = ReadNumber(grid_->item(r, kLo)->text());
-    const std::optional<double> hi = ReadNumber(grid_->item(r, kHi)->text());
+    const std::string name = grid_->item(r, kName)->data(Qt::UserRole).toString().toStdString();
+    const std::optional<double> lo = Read(name, grid_->item(r, kLo)->text());
+    const std::optional<double> hi = Read(name, grid_->item(r, kHi)->text());
     const std::optional<double> step = ReadNumber(grid_->item(r, kStep)->text());
     if (!lo || !hi || !step || !(*step > 0) || *hi < *lo) {
       message = QStringLiteral("%1: 下限 ≤ 上限、刻み > 0 の数値を入力してください。")
                     .arg(grid_->item(r, kName)->text());
       return std::nullopt;
     }
-    axes.push_back(
-        {grid_->item(r, kName)->data(Qt::UserRole).toString().toStdString(), *lo, *hi, *step});
+    axes.push_back({name, *lo, *hi, *step});
   }
   if (axes.empty()) {
     message = QStringLiteral("変更してよい寸法にチェックを付けてください。");
@@ -312,8 +378,9 @@ void ProposalDialog::ShowProposal() {
     const double before = FieldValue(setup_.present, searched_[a].name).value_or(0);
     const double after = p.values[a];
     if (before == after) continue;
-    add(Caption(searched_[a].name), Number(before),
-        QStringLiteral("%1 → %2").arg(Number(before), Number(after)));
+    const std::string& name = searched_[a].name;
+    add(Caption(name), Shown(name, before),
+        QStringLiteral("%1 → %2").arg(Shown(name, before), Shown(name, after)));
   }
   add(QStringLiteral("コンクリート (m³/m)"), QString::number(p.present.concrete, 'f', 3),
       QString::number(p.proposed.concrete, 'f', 3));

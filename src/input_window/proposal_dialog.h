@@ -5,6 +5,7 @@
 // present section. The dialog never touches the window: "適用" accepts it, and the window takes
 // the proposal from Result().
 #include <QDialog>
+#include <QString>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -56,6 +57,11 @@ class ProposalDialog : public QDialog {
 
  private:
   void AddAxisRow(const GridAxis& axis, bool ticked);
+  // The names of a bar position's size list (the materials page's), "" for "  -  ".
+  std::vector<QString> BarNames(int position) const;
+  // A grid value as the table shows it (a bar size by its name) and read back.
+  QString Shown(const std::string& name, double value) const;
+  std::optional<double> Read(const std::string& name, const QString& text) const;
   // The ticked rows of the table; a message when a row cannot be read.
   std::optional<std::vector<GridAxis>> TickedAxes(QString& message) const;
   void Poll();

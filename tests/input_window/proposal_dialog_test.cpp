@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -185,6 +186,49 @@ TEST_F(ProposalDialogTest, AGridThatCannotBeReadDoesNotStart) {
   ProposalDialog* dialog = Open();
   ASSERT_NE(dialog, nullptr);
   SetGrid(*dialog, {{"T2", {500, 300, 50}}});
+  dialog->Start();
+  EXPECT_FALSE(dialog->Running());
+  EXPECT_TRUE(dialog->Status()->text().contains(QStringLiteral("下限")));
+}
+
+TEST_F(ProposalDialogTest, BarsReadByTheirNamesAndTheComparisonNamesThem) {
+  Start(std::string(KTV_CANTILEVER_DATA_DIR) + "/standard_cantilever_si.mdb");
+  const QString shown = Find<QComboBox>(*window_, QStringLiteral("cboStl_Size(6)"))->currentText();
+  ProposalDialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  QTableWidget* t = dialog->Grid();
+  int row = -1;
+  for (int r = 0; r < t->rowCount(); ++r) {
+    if (t->item(r, 0)->data(Qt::UserRole).toString() == QStringLiteral("Size06")) row = r;
+  }
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(t->item(row, 0)->text(), QStringLiteral("D-D'配筋1 鉄筋径"));
+  EXPECT_EQ(t->item(row, 5)->text(), shown.trimmed());
+  EXPECT_TRUE(t->item(row, 2)->text().startsWith(QLatin1Char('D')));
+
+  // Only the heel bar may change, to the next larger one typed by its name (in any case).
+  auto* box = Find<QComboBox>(*window_, QStringLiteral("cboStl_Size(6)"));
+  ASSERT_LT(box->currentIndex() + 1, box->count());
+  const QString larger = box->itemText(box->currentIndex() + 1).trimmed();
+  SetGrid(*dialog, {});
+  t->item(row, 1)->setCheckState(Qt::Checked);
+  t->item(row, 2)->setText(larger.toLower());
+  t->item(row, 3)->setText(larger);
+  Run(*dialog);
+  const Proposal& p = *dialog->Result();
+  EXPECT_EQ(p.total, 1);
+  ASSERT_TRUE(p.found) << dialog->Status()->text().toStdString();
+  bool named = false;
+  for (int r = 0; r < dialog->Comparison()->rowCount(); ++r) {
+    if (dialog->Comparison()->item(r, 0)->text() != QStringLiteral("D-D'配筋1 鉄筋径")) continue;
+    named = true;
+    EXPECT_EQ(dialog->Comparison()->item(r, 2)->text(),
+              QStringLiteral("%1 → %2").arg(shown.trimmed(), larger));
+  }
+  EXPECT_TRUE(named);
+
+  // A name the list does not hold is refused before the search.
+  t->item(row, 3)->setText(QStringLiteral("D99"));
   dialog->Start();
   EXPECT_FALSE(dialog->Running());
   EXPECT_TRUE(dialog->Status()->text().contains(QStringLiteral("下限")));
