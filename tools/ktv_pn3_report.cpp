@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "families/family_table.h"
+#include "report/report_render.h"
 #include "report_tool.h"
 
 namespace {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   // A report needs fonts but no screen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qInstallMessageHandler(QtMessages);
+  ktv::KeepReportBuffersInHeap();
   QGuiApplication app(argc, argv);
   std::vector<std::string> args(argv + 1, argv + argc);
   // Progress of many projects is for a person watching, not for a log.

@@ -90,6 +90,7 @@ BENCHMARK(BM_LayOutAndWritePdf)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ktv::KeepReportBuffersInHeap();
   QGuiApplication app(argc, argv);  // the report font needs it
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -21,6 +21,7 @@
 #include "input_window/ui_services.h"
 #include "project/project_database.h"
 #include "project/save_temporaries.h"
+#include "report/report_render.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void UseFormFont(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ktv::KeepReportBuffersInHeap();
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QString());
   QApplication::setApplicationName(QString::fromLatin1(ktv::kSettingsApplication));

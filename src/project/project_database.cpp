@@ -854,7 +854,7 @@ WallFamily StoredWallFamily(const ProjectDatabase& db) {
 }
 
 void CopyProjectFile(const std::string& from, const std::string& to,
-                     const SaveTemporaries& temporaries) {
+                     const SaveTemporaries& temporaries, bool durable) {
   namespace fs = std::filesystem;
   const ProjectDatabase source = ProjectDatabase::OpenReadOnly(from);
   CheckStoredValues(source);
@@ -873,6 +873,10 @@ void CopyProjectFile(const std::string& from, const std::string& to,
   if (sqlite3_open_v2(tmp.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     fail(target ? sqlite3_errmsg(target) : "cannot create");
+  }
+  if (!durable &&
+      sqlite3_exec(target, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    fail(sqlite3_errmsg(target));
   }
   // The backup reads the source in one read transaction, committed WAL frames included.
   sqlite3_backup* backup = sqlite3_backup_init(target, "main", source.db_, "main");
@@ -893,7 +897,7 @@ void CopyProjectFile(const std::string& from, const std::string& to,
 }
 
 void CopyProjectFile(const std::string& from, const std::string& to) {
-  CopyProjectFile(from, to, SaveTemporaries::Private());
+  CopyProjectFile(from, to, SaveTemporaries::Private(), false);
 }
 
 namespace {

@@ -180,7 +180,7 @@ class ProjectDatabase {
   void VacuumInto(const std::string& quoted_target) { Exec("VACUUM INTO " + quoted_target); }
   friend void CompactDatabase(const std::string& from, const std::string& to);
   friend void CopyProjectFile(const std::string& from, const std::string& to,
-                              const SaveTemporaries& temporaries);
+                              const SaveTemporaries& temporaries, bool durable);
   void Exec(const std::string& sql) const;
   sqlite3* db_ = nullptr;
   std::string path_;
@@ -214,10 +214,12 @@ WallFamily StoredWallFamily(const ProjectDatabase& db);
 // opened read-only, so committed WAL frames are included and nothing in the user's folder
 // changes). The copy is in rollback-journal mode, written under a temporary name of
 // `temporaries` and renamed into place; temporary files of `temporaries` left in the target's
-// folder by an earlier copy are removed first.
+// folder by an earlier copy are removed first. `durable`: the copy reaches the disk before it is
+// renamed into place.
 void CopyProjectFile(const std::string& from, const std::string& to,
-                     const SaveTemporaries& temporaries);
-// The same with temporary names of this process only (a copy into a private folder).
+                     const SaveTemporaries& temporaries, bool durable = true);
+// The same with temporary names of this process only (a copy into a private folder, which is
+// not synced to the disk: it is read once and removed).
 void CopyProjectFile(const std::string& from, const std::string& to);
 
 // Copies a file whole: written under a temporary name of `temporaries` beside the target, which

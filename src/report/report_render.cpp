@@ -1,5 +1,7 @@
 #include "report/report_render.h"
 
+#include <malloc.h>
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
@@ -260,6 +262,11 @@ std::string DocumentText(const ReportWriter& doc) {
   std::string out;
   for (const Page& page : doc.Pages()) out += PageText(page);
   return out;
+}
+
+void KeepReportBuffersInHeap() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
 }  // namespace ktv

@@ -19,6 +19,13 @@ inline constexpr const char* kReportDocumentTitle = "擁壁の設計計算書";
 // document has no pages.
 void WritePdf(const ReportWriter& doc, const QString& path);
 
+// Called once at the start of a process that writes reports, before its threads start. Qt's PDF
+// writer makes and frees buffers of several hundred kB for every document (the font subset's
+// maps and tables, the compressed streams); left to its defaults the allocator hands them back
+// to the system and faults them in again, a fifth of the time of writing a report. They are kept
+// in the heap instead (a process holds at most a few tens of MB more).
+void KeepReportBuffersInHeap();
+
 // Paints one page (0 = cover) onto any painter: scale is device units per twip (1 for a device
 // of 1440 dpi, 1/15 for a 96-dpi screen at 100 %). The page's top-left corner lands on the
 // painter's origin; the page is filled white first.
